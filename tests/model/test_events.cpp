@@ -8,6 +8,10 @@
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/wait.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -71,12 +75,14 @@ protected:
 		tzset();
 		setenv("XDG_CACHE_HOME", (fFolder + "/cache").c_str(), 1);
 		fFetch = event_fetch;
+		fJudged = event_judged_address;
 		event_sources.clear();
 	}
 
 	void TearDown() override
 	{
 		event_fetch = fFetch;
+		event_judged_address = fJudged;
 		event_sources.clear();
 		load_events();
 		std::filesystem::remove_all(fFolder);
@@ -95,12 +101,14 @@ protected:
 		event_sources = sources;
 		testing::internal::CaptureStderr();
 		load_events();
+		prepare_events(2026, 1, 1, 2026, 12, 31);
 		prepare_events(2026, 3, 1, 2026, 3, 31);
 		return testing::internal::GetCapturedStderr();
 	}
 
 	std::string fFolder;
 	event_fetch_function fFetch;
+	event_address_function fJudged;
 };
 
 TEST_F(events, EachKindFallsOnItsLocalDates)
@@ -146,6 +154,69 @@ TEST_F(events, UnreadableSourceCostsOneLineAndNothingElse)
 	}
 }
 
+// Sources written to harm: each costs one line naming it, and the good source beside it is
+// drawn. Under the sanitizers a deep nest would overflow the stack and a runaway rule exhaust
+// memory; time is left to the benchmark.
+TEST_F(events, HostileSourceCostsOneLine)
+{
+	std::string nest = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20260306\r\n";
+	for (int i = 0; i < 300000; i++)
+		nest += "BEGIN:VALARM\r\n";
+	for (int i = 0; i < 300000; i++)
+		nest += "END:VALARM\r\n";
+	std::string secondly = "BEGIN:VCALENDAR\r\n";
+	for (int i = 0; i < 100; i++) {
+		secondly += "BEGIN:VEVENT\r\nUID:" + std::to_string(i) + "\r\nDTSTART:20200101T000000Z"
+			"\r\nRRULE:FREQ=SECONDLY;COUNT=2000000000\r\nEND:VEVENT\r\n";
+	}
+	const struct {
+		const char* name;
+		std::string text;
+		const char* said;
+		bool everyDay;
+	} rows[] = {
+		{"nest", nest + "END:VEVENT\r\nEND:VCALENDAR\r\n", "nest deeper than 64", false},
+		{"forever", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:00010101\r\n"
+			"DTEND;VALUE=DATE:99991231\r\nRRULE:FREQ=DAILY\r\nSUMMARY:Always\r\nEND:VEVENT\r\n"
+			"END:VCALENDAR\r\n", "too many occurrences", true},
+		{"zone", "BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:Busy\r\nBEGIN:STANDARD\r\n"
+			"DTSTART:19700101T000000\r\nRRULE:FREQ=MINUTELY\r\nTZOFFSETFROM:+0100\r\n"
+			"TZOFFSETTO:+0000\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\nBEGIN:VEVENT\r\n"
+			"DTSTART;TZID=Busy:20260306T100000\r\nSUMMARY:Zoned\r\nEND:VEVENT\r\n"
+			"END:VCALENDAR\r\n", "more often than daily", false},
+		{"secondly", secondly + "END:VCALENDAR\r\n", "too many occurrences", false},
+	};
+	std::string good = Write("good.ics", kCalendar);
+	for (const auto& row : rows) {
+		std::string bad = Write(std::string(row.name) + ".ics", row.text);
+		std::string errors = Load({bad, good});
+		EXPECT_EQ(lines(errors), 1) << errors;
+		EXPECT_EQ(errors.rfind("tevra: events: " + bad + ": ", 0), 0u) << errors;
+		EXPECT_NE(errors.find(row.said), std::string::npos) << errors;
+		EXPECT_NE(march(14).find("Birthday"), std::string::npos) << row.name;
+		EXPECT_EQ(has_event(2026, 3, 1), row.everyDay) << row.name;
+	}
+}
+
+// A feed's address in messages keeps no part that may carry its secret.
+TEST_F(events, AddressesShowSchemeHostAndLastSegment)
+{
+	const struct {
+		const char* address;
+		const char* shown;
+	} rows[] = {
+		{"http://alice:S3cr3tPW@host/cal/7/x.ics?token=abc", "http://host/…/x.ics"},
+		{"https://calendar.example/ical/me%40example/private-0123/basic.ics",
+			"https://calendar.example/…/basic.ics"},
+		{"https://host/feed.ics?token=abc#part", "https://host/feed.ics"},
+		{"webcal://user@host:8443/a/b/", "webcal://host:8443/…/b"},
+		{"https://host?key=1", "https://host"},
+		{"/home/me/family.ics", "/home/me/family.ics"},
+	};
+	for (const auto& row : rows)
+		EXPECT_EQ(shown_address(row.address), row.shown);
+}
+
 // A second list of sources keeps its own days beside the design's events.
 // The design's holidays are such a list, read together with its events.
 TEST_F(events, BooksKeepTheirOwnDays)
@@ -164,7 +235,7 @@ TEST_F(events, BooksKeepTheirOwnDays)
 // A feed server on the loopback address that answers each request as told.
 class feed_server {
 public:
-	enum answer { kGood, kFail, kStall };
+	enum answer { kGood, kFail, kStall, kAfterOther };
 
 	feed_server()
 	{
@@ -193,6 +264,9 @@ public:
 	}
 
 	std::atomic<answer> fAnswer{kGood};
+	// Requests received; kAfterOther answers once fOther has received one.
+	std::atomic<int> fRequests{0};
+	feed_server* fOther = nullptr;
 
 private:
 	// Waits for the socket to be readable, at most a tenth of a second.
@@ -218,15 +292,31 @@ private:
 				if (got > 0)
 					request.append(buffer, got);
 			}
-			if (fAnswer == kStall) {
+			if (request.size() < 4) {
+				close(client);
+				continue;
+			}
+			fRequests++;
+			// "/start…" redirects to the feed, "/loop…" to itself.
+			std::string path = request.substr(4, request.find_first_of(" ?", 4) - 4);
+			std::string moved = path == "/start" ? "/feed.ics" : path == "/loop" ? "/loop" : "";
+			for (int wait = 0; fAnswer == kAfterOther && wait < 30 && fOther->fRequests == 0;
+				wait++)
+				_Readable(client);
+			if (!moved.empty()) {
+				std::string reply = "HTTP/1.1 302 Found\r\nLocation: " + moved
+					+ "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+				send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+			} else if (fAnswer == kStall) {
 				// Held until the client gives up, or three seconds at most.
 				for (int wait = 0; wait < 30 && !fStop; wait++) {
 					if (_Readable(client) && recv(client, buffer, sizeof(buffer), 0) <= 0)
 						break;
 				}
 			} else {
-				std::string body = fAnswer == kGood ? kFeed : "oops";
-				std::string reply = std::string(fAnswer == kGood ? "HTTP/1.1 200 OK"
+				bool good = fAnswer != kFail;
+				std::string body = good ? kFeed : "oops";
+				std::string reply = std::string(good ? "HTTP/1.1 200 OK"
 					: "HTTP/1.1 500 Internal Server Error") + "\r\nContent-Length: "
 					+ std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 				send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -271,11 +361,11 @@ TEST_F(events, FeedFallsBackOnItsLastGoodCopy)
 
 std::string g_asked;
 
-bool answer_feed(const std::string& url, int, std::string* body, std::string*)
+void answer_feed(const std::vector<std::string>& urls, int, std::vector<std::string>* bodies,
+	std::vector<std::string>*)
 {
-	g_asked = url;
-	*body = kFeed;
-	return true;
+	g_asked = urls.at(0);
+	bodies->at(0) = kFeed;
 }
 
 TEST_F(events, WebcalIsFetchedAsHttps)
@@ -286,6 +376,127 @@ TEST_F(events, WebcalIsFetchedAsHttps)
 	EXPECT_EQ(march(12), "Feed event");
 }
 
+
+// The cache: a copy that a stopped writer left is removed by the next write, a cache that
+// cannot be written says so, and without a home there is none, the feed still fetched.
+TEST_F(events, CacheLeavesNothingBehind)
+{
+	feed_server server;
+	std::string cache = fFolder + "/cache/tevra/events";
+	std::filesystem::create_directories(cache);
+	pid_t child = fork();
+	if (child == 0)
+		_exit(0);
+	waitpid(child, nullptr, 0);
+	Write("cache/tevra/events/0123456789abcdef.ics.tmp-" + std::to_string(child), "half");
+	Write("cache/tevra/events/0123456789abcdef.ics.Ab12Cd", "half, from an older build");
+	std::filesystem::last_write_time(cache + "/0123456789abcdef.ics.Ab12Cd",
+		std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+	EXPECT_EQ(Load({server.Url("/feed.ics")}), "");
+	int kept = 0;
+	for (const auto& item : std::filesystem::directory_iterator(cache))
+		kept += item.path().extension() == ".ics" ? 1 : 100;
+	EXPECT_EQ(kept, 1);
+
+	setenv("XDG_CACHE_HOME", Write("file", "").c_str(), 1);
+	std::string errors = Load({server.Url("/feed.ics")});
+	EXPECT_EQ(lines(errors), 1) << errors;
+	EXPECT_NE(errors.find(": its copy cannot be kept in " + fFolder + "/file/tevra/events: "),
+		std::string::npos) << errors;
+
+	std::string home = getenv("HOME");
+	unsetenv("HOME");
+	unsetenv("XDG_CACHE_HOME");
+	EXPECT_EQ(Load({server.Url("/feed.ics")}), "");
+	EXPECT_EQ(march(12), "Feed event");
+	server.fAnswer = feed_server::kFail;
+	EXPECT_NE(Load({server.Url("/feed.ics")}).find("its events are left out"), std::string::npos);
+	setenv("HOME", home.c_str(), 1);
+}
+
+// Feeds are asked at once: each server here answers only after the other was asked, which
+// feeds fetched one after another would never see.
+TEST_F(events, FeedsAreFetchedTogether)
+{
+	feed_server first, second;
+	first.fOther = &second;
+	second.fOther = &first;
+	first.fAnswer = feed_server::kAfterOther;
+	second.fAnswer = feed_server::kAfterOther;
+	event_fetch_timeout_ms = 2000;
+	EXPECT_EQ(Load({first.Url("/feed.ics"), second.Url("/feed.ics")}), "");
+	EXPECT_EQ(march(12), "Feed event|Feed event");
+	event_fetch_timeout_ms = 5000;
+}
+
+std::mutex g_arrivedLock;
+std::condition_variable g_arrivedWake;
+bool g_arrived = false;
+
+void note_arrival()
+{
+	std::lock_guard<std::mutex> hold(g_arrivedLock);
+	g_arrived = true;
+	g_arrivedWake.notify_all();
+}
+
+// Config mode has files at once and feeds when they arrive: this server answers only after
+// the call has returned.
+TEST_F(events, FeedsArriveInTheBackground)
+{
+	feed_server server, gate;
+	server.fOther = &gate;
+	server.fAnswer = feed_server::kAfterOther;
+	event_sources = {Write("mine.ics", kCalendar), server.Url("/feed.ics")};
+	g_arrived = false;
+	load_events_in_background(note_arrival);
+	EXPECT_EQ(march(14), "Birthday");
+	EXPECT_EQ(march(12), "");
+	gate.fRequests++;
+	std::unique_lock<std::mutex> hold(g_arrivedLock);
+	EXPECT_TRUE(g_arrivedWake.wait_for(hold, std::chrono::seconds(20), [] { return g_arrived; }));
+	EXPECT_TRUE(take_arrived_events());
+	EXPECT_EQ(march(12), "Feed event");
+	EXPECT_FALSE(take_arrived_events());
+}
+
+std::string g_elsewhere;
+
+// Stands for a feed whose server is elsewhere: the first request's address is a public one.
+std::string elsewhere(const std::string& url, const std::string& address)
+{
+	return url.find(g_elsewhere) != std::string::npos ? "203.0.113.7" : address;
+}
+
+// Redirects stop after five, and a feed elsewhere cannot send us to this machine; a failing
+// feed's line shows no secret of its address.
+TEST_F(events, RedirectsAreBounded)
+{
+	feed_server server;
+	const struct {
+		const char* path;
+		bool fromElsewhere;
+		const char* shown;
+		const char* said;
+	} rows[] = {
+		{"/start?1", false, "Feed event", nullptr},
+		{"/start?2", true, "", "a redirect to this machine's own address was refused"},
+		{"/loop?3", false, "", "more than 5 redirects"},
+	};
+	for (const auto& row : rows) {
+		g_elsewhere = row.fromElsewhere ? row.path : "no such address";
+		event_judged_address = elsewhere;
+		std::string url = server.Url(row.path);
+		std::string errors = Load({url.insert(7, "alice:S3cr3t@")});
+		EXPECT_EQ(march(12), row.shown) << row.path;
+		EXPECT_EQ(lines(errors), row.said != nullptr ? 1 : 0) << errors;
+		if (row.said != nullptr) {
+			std::string path = row.path;
+			EXPECT_EQ(errors, "tevra: events: " + server.Url(path.substr(0, path.find('?')).c_str())
+				+ ": " + row.said + "; its events are left out\n");
+		}
+	}
+}
 }
 
 // The common rules are expanded without the library's iterator; both ways agree, near the
@@ -303,6 +514,9 @@ TEST_F(events, SimpleRulesExpandAsTheLibraryDoes)
 			"RRULE:FREQ=MONTHLY;BYDAY=-1FR;UNTIL=20310101T000000Z",
 		"DTSTART:20240109T100000\r\nRRULE:FREQ=MONTHLY;INTERVAL=2;BYDAY=2TU",
 		"DTSTART;VALUE=DATE:20240229\r\nRRULE:FREQ=YEARLY",
+		// Counted series that started long before are stepped over, not walked.
+		"DTSTART:19000115T100000Z\r\nRRULE:FREQ=MONTHLY;COUNT=1575",
+		"DTSTART:19000101T100000Z\r\nRRULE:FREQ=MONTHLY;BYDAY=2TU;COUNT=1575",
 		"DTSTART;VALUE=DATE:20240314\r\nDTEND;VALUE=DATE:20240316\r\n"
 			"RRULE:FREQ=YEARLY;INTERVAL=2;BYMONTH=3;BYMONTHDAY=14",
 	};
@@ -338,5 +552,8 @@ TEST_F(events, SimpleRulesExpandAsTheLibraryDoes)
 	EXPECT_EQ(event_summaries(2024, 3, 31), std::vector<std::string>{"3"});
 	EXPECT_TRUE(event_summaries(2024, 4, 30).empty());
 	EXPECT_EQ(event_summaries(2028, 2, 29), std::vector<std::string>{"6"});
+	EXPECT_EQ(event_summaries(2031, 3, 15), std::vector<std::string>{"7"});
+	std::vector<std::string> april = event_summaries(2031, 4, 15);
+	EXPECT_EQ(std::count(april.begin(), april.end(), "7"), 0);
 	EXPECT_FALSE(has_event(2027, 2, 28));
 }
